@@ -14,6 +14,7 @@
 #include "support/LoopbackServer.h"
 #include "support/MainWindowRun.h"
 #include "support/PageScript.h"
+#include "widgets/Clipboard.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -352,11 +353,15 @@ private slots:
     }
 
     // The timed reload comes back with the server; a viewer whose visitors surf
-    // forgets the last one at it: the page's cookie and the addresses reached.
+    // forgets the last one at it: the page's cookie, the addresses reached and
+    // what was copied, as at the viewer's start.
     void theTimedReloadRecoversWhenTheServerReturns()
     {
         run->settings.RefreshMinutes = 1;
+        setClipboardText(QStringLiteral("http://vorher:geheim@example.com/"));
         run->start({QStringLiteral("0")});
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString());
+        setClipboardText(QStringLiteral("http://besucher:geheim@example.com/"));
         expectAt("/");
         waitForPage();
         const QString cookie = QStringLiteral("document.getElementById('keks').textContent");
@@ -382,6 +387,7 @@ private slots:
         waitForPage();
         QCOMPARE(runPageScript(view()->page(), cookie).toString(), QString());
         QCOMPARE(address()->count(), 1);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString());
     }
 
     // Rights: "" all, "Surfen" none to surf, "Betrachter" kavelo 0 without it;
